@@ -72,4 +72,32 @@ TEST(Decibels, MatchTheDoubleLogarithm)
     }
 }
 
+// A span longer than the conversion's stretches, with the values without a logarithm at their
+// edges: each value reads as the one-value conversion reads it, bit for bit, NaN as NaN.
+TEST(Decibels, ALongSpanReadsAsOneValueAtATime)
+{
+    std::vector<float> x(1300);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 1e-9f * static_cast<float>(1 + (i * 37) % 1000);
+    const struct
+    {
+        std::size_t at;
+        float x;
+    } odd[] = {{0, INFINITY},  {511, std::nanf("")}, {512, -INFINITY}, {513, 0.0f},
+               {1023, 1e-45f}, {1024, FLT_MAX},      {1299, INFINITY}};
+    for (const auto &o : odd)
+        x[o.at] = o.x;
+    const float level = -3.0f;
+    std::vector<float> y = x;
+    toDecibels(Span<float>(y.data(), y.size()), level);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        SCOPED_TRACE(i);
+        const float one = decibelsOfPositive(x[i]) + level;
+        if (std::isnan(one))
+            EXPECT_TRUE(std::isnan(y[i]));
+        else
+            EXPECT_EQ(y[i], one);
+    }
+}
+
 } // namespace
