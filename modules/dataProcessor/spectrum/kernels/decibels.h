@@ -12,9 +12,10 @@
 
 namespace signalAnalyzer {
 
-// The conversion's two steps (decibelsOfFinite below), so that a run can take each in a loop of
-// its own (toDecibelsInTwoLoops): the octave's decibels into octave, and t of the mantissa,
-// returned; then the series in t added to the octave.
+// The conversion's two steps (decibelsOfPositive below), so that a run can take each in a loop
+// of its own (toDecibelsInTwoLoops): the octave's decibels into octave, and t of the mantissa,
+// returned; then the series in t added to the octave. Infinity and NaN read as some finite
+// value.
 inline float octaveAndRatio(float x, float &octave)
 {
     constexpr std::int32_t smallestNormalBits = 0x00800000; // FLT_MIN
@@ -47,19 +48,13 @@ inline float decibelsOfOctaveAndRatio(float octave, float t)
 // four terms in t^2 over |t| <= 3 - 2 sqrt(2) (relative error 7e-10, far below the float's),
 // with 10 / ln 10 taken into its coefficients: fewer operations than the plain series. Worst
 // error 3.5e-5 dB (at the largest floats, half a unit in the last place of the result), 3.6
-// units in the last place near 0 dB. Values below the smallest normal float read as that float;
-// infinity and NaN read as some finite value (decibelsOfPositive lets them through).
-inline float decibelsOfFinite(float x)
+// units in the last place near 0 dB. NaN and infinity pass through; values below the smallest
+// normal float read as that float.
+inline float decibelsOfPositive(float x)
 {
     float octave;
     const float t = octaveAndRatio(x, octave);
-    return decibelsOfOctaveAndRatio(octave, t);
-}
-
-// The same, NaN and infinity passing through.
-inline float decibelsOfPositive(float x)
-{
-    const float result = decibelsOfFinite(x);
+    const float result = decibelsOfOctaveAndRatio(octave, t);
     // NaN fails the comparison as infinity does: one comparison lets both through.
     return x <= FLT_MAX ? result : x;
 }
@@ -97,7 +92,7 @@ RFC_CLONE_INLINE void toDecibelsRun(float *data, unsigned n, float level)
 }
 
 // The same where every value is known finite: without the test that lets NaN and infinity
-// through, a tenth of the conversion's work.
+// through, 0.8 of the time with AVX2 (AVX-512 tests with a mask, and gains little).
 RFC_CLONE_INLINE void toDecibelsRunOfFinite(float *data, unsigned n, float level)
 {
     toDecibelsInTwoLoops<false>(data, n, level);
